@@ -83,6 +83,12 @@ union ULARGE_INTEGER {
     ULONGLONG QuadPart;
 };
 
+// A time stamp: 100-nanosecond intervals since 1601-01-01 00:00 UTC.
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+
 // Predefined registry roots; their values are those of the original.
 #define HKEY_CLASSES_ROOT (reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000000u)))
 #define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000001u)))
