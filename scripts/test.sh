@@ -25,9 +25,9 @@ step "tests under sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan -j"$jobs" --timeout 900
 
-if [ -d bench ] && [ -x build/bench/run_all.sh ]; then
+if [ -f build/bench/run_all.sh ]; then
     step "benchmarks (short run)"
-    build/bench/run_all.sh --short
+    bash build/bench/run_all.sh --short
 fi
 
 if ls fuzz/*.cpp >/dev/null 2>&1; then
