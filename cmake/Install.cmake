@@ -8,10 +8,13 @@ install(TARGETS ridorezo6 ridorezo6_platform
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ridorezo6)
-# The host components are found next to the library at run time.
+# The host components are found next to the library at run time. They
+# belong to the export set because an exported shared library names the
+# shared libraries it links (the tool and platform libraries).
 foreach(component zxwtrcax zxtoolax6 zxcputax6)
     if(TARGET ${component}) # TODO(lead): require once all host components exist
-        install(TARGETS ${component} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+        install(TARGETS ${component} EXPORT ridorezo6Targets
+                LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
     endif()
 endforeach()
 
