@@ -12,13 +12,11 @@ install(TARGETS ridorezo6 ridorezo6_platform
 # belong to the export set because an exported shared library names the
 # shared libraries it links (the tool and platform libraries).
 foreach(component zxwtrcax zxtoolax6 zxcputax6)
-    if(TARGET ${component}) # TODO(lead): require once all host components exist
-        install(TARGETS ${component} EXPORT ridorezo6Targets
-                LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-    endif()
+    install(TARGETS ${component} EXPORT ridorezo6Targets
+            LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endforeach()
 
-install(DIRECTORY include/ platform/include/
+install(DIRECTORY include/ platform/include/ host/zxtoolax6/include/ host/zxcputax6/include/
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ridorezo6
         FILES_MATCHING PATTERN "*.h")
 
