@@ -1,0 +1,12 @@
+# Every public header must be reachable through include/ridorezo6.h.
+file(GLOB headers RELATIVE ${SOURCE_DIR}/include ${SOURCE_DIR}/include/*.h)
+file(READ ${SOURCE_DIR}/include/ridorezo6.h umbrella)
+set(missing "")
+foreach(h IN LISTS headers)
+    if(NOT h STREQUAL "ridorezo6.h" AND NOT umbrella MATCHES "#include \"${h}\"")
+        list(APPEND missing ${h})
+    endif()
+endforeach()
+if(missing)
+    message(FATAL_ERROR "include/ridorezo6.h does not include: ${missing}")
+endif()

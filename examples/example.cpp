@@ -1,0 +1,27 @@
+// Uses the installed library the way a host module would: builds a message
+// text with its identifier and checks a sequence of HRESULT steps.
+#include <ridorezo6.h>
+
+#include <cstdio>
+
+int main() {
+    CString text("Fehler beim Schreiben");
+    AppendMSGID(text, "MSG", 12);
+    if (text != "Fehler beim Schreiben (MSG:12)") {
+        std::printf("unexpected text: %s\n", static_cast<const char*>(text));
+        return 1;
+    }
+
+    cEKMRESULT check{};
+    check.functionName = "example";
+    check.contextText = "first step";
+    check = S_OK;
+    check.contextText = "second step";
+    HRESULT second = (check = E_OUTOFMEMORY);
+    if (second != E_FAIL || check.overall != E_FAIL) {
+        std::printf("unexpected result checker state\n");
+        return 1;
+    }
+    std::printf("%s\nridorezo6 example: ok\n", static_cast<const char*>(text));
+    return 0;
+}

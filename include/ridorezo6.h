@@ -1,0 +1,9 @@
+// ridorezo6: every public header of the library.
+#pragma once
+
+#include "AppendMSGID.h"
+#include "ESTypes.h"
+#include "IEKMSymboldatenserver.h"
+#include "cEKMRESULT.h"
+#include "ekmtrace.h"
+#include "wFunctionsVariant.h"
