@@ -2,8 +2,11 @@
 #pragma once
 
 #include "AppendMSGID.h"
+#include "CLineLexer.h"
 #include "ESTypes.h"
 #include "IEKMSymboldatenserver.h"
 #include "cEKMRESULT.h"
 #include "ekmtrace.h"
+#include "wFunctionsStream.h"
 #include "wFunctionsVariant.h"
+#include "wFunctionsXX.h"
