@@ -3,8 +3,10 @@
 
 #include "AppendMSGID.h"
 #include "CLineLexer.h"
+#include "CSymbol.h"
 #include "ESTypes.h"
 #include "IEKMSymboldatenserver.h"
+#include "ITypeInfoComponent.h"
 #include "cEKMRESULT.h"
 #include "ekmtrace.h"
 #include "wFunctionsStream.h"
