@@ -10,4 +10,4 @@ cmake --build "$build" --target ridorezo zxwtrcax zxtoolax6 zxcputax6 -j"$(nproc
 mkdir -p "$build/demo"
 export RIDOREZO6_SETTINGS="${RIDOREZO6_SETTINGS:-$PWD/$build/demo/settings.db}"
 export RIDOREZO6_TRACE_FILE="${RIDOREZO6_TRACE_FILE:-$PWD/$build/demo/trace.log}"
-exec "$build/bin/ridorezo" demo "$@"
+exec "$build/bin/ridorezo" demo --sample examples/symbols/anlage_cp1252.txt "$@"

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -16,7 +17,9 @@ namespace {
 
 constexpr const char* kName = "demo";
 
-void Heading(const char* text) { std::cout << "\n== " << text << " ==\n"; }
+void Heading(const char* text) {
+    std::cout << "\n== " << text << " ==\n";
+}
 
 // Writes a number, a string and a binary value into the settings store and
 // reads them back through the same calls the library makes.
@@ -32,14 +35,18 @@ bool SettingsRoundTrip() {
     LONG r2 = setting.SetString(u"Gruss", text);
     LONG r3 = setting.SetBinary(u"Daten", blob);
     if (r1 < 0 || r2 < 0 || r3 < 0) {
-        std::cout << "writing failed: " << zxtl::SettingResultText(r1 < 0 ? r1 : r2 < 0 ? r2 : r3)
+        std::cout << "writing failed: "
+                  << zxtl::SettingResultText(r1 < 0   ? r1
+                                             : r2 < 0 ? r2
+                                                      : r3)
                   << "\n";
         return false;
     }
     ULONG number = 0;
     std::u16string readText;
     std::vector<unsigned char> readBlob;
-    bool ok = setting.GetValue(u"Zaehler", number) >= 0 && setting.GetString(u"Gruss", readText) >= 0 &&
+    bool ok = setting.GetValue(u"Zaehler", number) >= 0 &&
+              setting.GetString(u"Gruss", readText) >= 0 &&
               setting.GetBinary(u"Daten", readBlob) >= 0;
     std::cout << "HKCU\\Software\\ridorezo6\\demo\n"
               << "  Zaehler = " << number << "\n"
@@ -71,25 +78,70 @@ void TraceReport() {
     while (std::getline(in, line))
         last = line;
     if (last.empty())
-        std::cout << "no report in " << file
-                  << " (trace library absent or level not released)\n";
+        std::cout << "no report in " << file << " (trace library absent or level not released)\n";
     else
         std::cout << "last line of " << file << ":\n  " << last << "\n";
 }
 
+// The sample symbol list: beside the installed tool, else in the sources.
+std::string DefaultSample() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path candidates[] = {
+        exe.parent_path().parent_path() / "share/ridorezo6/symbols/anlage_cp1252.txt",
+#ifdef RIDOREZO6_SOURCE_DIR
+        fs::path(RIDOREZO6_SOURCE_DIR) / "examples/symbols/anlage_cp1252.txt",
+#endif
+    };
+    for (const auto& c : candidates)
+        if (fs::exists(c, ec))
+            return c.string();
+    return {};
+}
+
+// Runs another command of the tool, as a user would type it.
+int RunCommand(const std::string& name, const std::vector<std::string>& args) {
+    for (const auto& c : ridorezo::Commands())
+        if (c.name == name)
+            return c.run(args);
+    return 1;
+}
+
+// Reads the sample list and shows it as the symbol grid shows it.
+bool SymbolGrid(const std::string& sample) {
+    Heading("symbol list as a grid");
+    if (sample.empty()) {
+        std::cout << "no sample list found; give one with --sample FILE\n";
+        return false;
+    }
+    std::cout << "list: " << sample << "\n\n";
+    std::cout.flush();
+    return RunCommand("symbols", {"--lang", "de", sample}) == 0;
+}
+
 int Run(const std::vector<std::string>& args) {
-    if (!args.empty())
-        return ridorezo::UsageError(kName, "unexpected argument '" + args.front() + "'");
+    std::string sample;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--sample" && i + 1 < args.size())
+            sample = args[++i];
+        else
+            return ridorezo::UsageError(kName, "unexpected argument '" + args[i] + "'");
+    }
+    if (sample.empty())
+        sample = DefaultSample();
     std::cout << "ridorezo6 demonstration\n";
     bool ok = SettingsRoundTrip();
     TraceReport();
+    ok = SymbolGrid(sample) && ok;
     return ok ? 0 : 1;
 }
 
 } // namespace
 
 RIDOREZO_COMMAND(kName, "a short tour of the library on this machine",
-                 "usage: ridorezo demo\n\n"
+                 "usage: ridorezo demo [--sample FILE]\n\n"
                  "Writes and reads back settings, reports a failing step to the trace\n"
-                 "library, and shows the results.\n",
+                 "library, and shows a symbol list (result string) as a grid: FILE, or\n"
+                 "the sample list that comes with the tool.\n",
                  Run);
