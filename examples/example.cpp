@@ -22,6 +22,26 @@ int main() {
         std::printf("unexpected result checker state\n");
         return 1;
     }
+    // A symbol written as a result-string record and read back.
+    CSymbol::Set_SYMBOLTYP_INT("INT");
+    CSymbol symbol;
+    symbol.Set_BasisESName("M1");
+    symbol.Set_Typ("INT");
+    CString record;
+    symbol.Add(record);
+    if (record != "\vM1\v\v\v\vINT\v\v\v\v\vSimple\vNEIN\v\v\v\v\v\v\v\vINT\v\v\v\v1\v\vJA"
+                  "\v\v\v\v0\v0\v\v\r") {
+        std::printf("unexpected record\n");
+        return 1;
+    }
+    CSymbol copy;
+    int pos = 0;
+    copy.Read(record, pos);
+    if (copy.Get_BasisESName() != "M1" || copy.Get_Typ() != "INT") {
+        std::printf("record did not read back\n");
+        return 1;
+    }
+
     std::printf("%s\nridorezo6 example: ok\n", static_cast<const char*>(text));
     return 0;
 }
