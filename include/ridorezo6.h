@@ -14,6 +14,7 @@
 #include "ITypeInfoComponent.h"
 #include "cEKMRESULT.h"
 #include "ekmtrace.h"
+#include "wEKMSynChecks.h"
 #include "wFormatter.h"
 #include "wFunctionsStream.h"
 #include "wFunctionsVariant.h"
