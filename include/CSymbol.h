@@ -313,6 +313,147 @@ public:
     // form of symbols are members of this class as well; they are declared
     // with their implementations.
 
+    // ---------------------------------------------------------------------
+    // Value formatting and status formats.
+    //
+    // A value travels as decimal text; it is shown and typed in one of five
+    // status formats, named by the host's texts COMBOBOX_STATUSFORMAT_BIN,
+    // _DEZ, _HEX, _TEXT and _BOOL and compared with them exactly. Binary and
+    // hexadecimal texts carry the digits of the type's width: 8 bits for
+    // BOOL, BYTE, SHORTINT, USHORTINT; 16 for WORD, INT, UINT; 32 for DWORD,
+    // DOUBLEINT, UDOUBLEINT; other types are written without cutting or
+    // padding. Numbers are read as 32-bit integers (white space, one sign,
+    // decimal digits modulo 2^32 up to the first other character). A value
+    // equal to ERROR_SETACTVAL or ERROR_GETACTVAL, or empty, passes the two
+    // entry points unchanged. Nothing here changes the symbol.
+
+    // Decimal value -> text in `format`: BIN and HEX digits, the enumeration
+    // text for TEXT and BOOL (BOOL takes every non-zero number as 1); any
+    // other format returns the value as it is.
+    CString GetFormatedValue(const CString& value, const CString& format);
+    // Text in `format` -> decimal value, the reverse of GetFormatedValue.
+    CString GetDecimalValue(const CString& value, const CString& format);
+    // Decimal -> hexadecimal (radix 16, lower case) or binary (radix 2)
+    // digits of the value as an unsigned 32-bit number, keeping the type's
+    // low-order digits and padded with '0' to its width: -1 of a SHORTINT is
+    // "ff", 300 of a BYTE "2c". Another radix (2 to 36; others count as 10)
+    // gives the plain digits.
+    CString GetHEXBINFormat(const CString& value, int radix);
+    // Hexadecimal (radix 16, "0x" allowed) or binary (radix 2) digits ->
+    // decimal, narrowed to the type: unsigned types keep their low 8, 16 or
+    // 32 bits (a number above 2^32 - 1 reads as 2^32 - 1), signed types read
+    // the digits modulo 2^32 and take their low bits as signed ("ffffffff"
+    // is -1 for a DOUBLEINT, "ff" -1 for a SHORTINT). Other types return the
+    // text unchanged; a text of 100 characters or more gives the empty text.
+    CString GetDEZFormat(const CString& value, int radix);
+    // Decimal -> the enumeration's text of the number (a value without
+    // digits looks up -1; in BOOL every non-zero number looks up 1); empty
+    // when the enumeration has no such number.
+    CString GetTEXTFormat(const CString& value, const CString& format) const;
+    // Enumeration text (exact) -> its number in signed decimal; empty when
+    // no entry has that text.
+    CString GetDecimalValueFromTEXT(const CString& text);
+    // Narrows a value given in `format` to the type's width and returns it
+    // in the same format: a cast wraps, it never clips (300 -> 44 for a BYTE,
+    // 200 -> -56 for a SHORTINT, -1 -> 65535 for a UINT). TEXT and BOOL
+    // values stay as they are, and so does every value of a type that is not
+    // an integer of 8, 16 or 32 bits (BOOL, the 64-bit types, reals, ...).
+    CString CastValue(CString value, const CString& format);
+    // The formats the symbol offers, each followed by "\n": "Enum" symbols
+    // TEXT; "Simple" BOOL symbols BOOL; integers and VOID BIN, DEZ, HEX;
+    // REAL and LREAL DEZ; everything else (and a "Simple" symbol without a
+    // type) none.
+    CString GetStatusformats() const;
+    // The format a value is first shown in: TEXT, BOOL, HEX for BYTE, WORD,
+    // DWORD, LWORD, DEZ for the other integers, VOID and reals; empty where
+    // no format is offered.
+    CString GetDefaultStatusformat();
+    // The enumeration's values in ascending numeric order, each in `format`
+    // (BIN and HEX with the type's width, DEZ signed, TEXT and BOOL the
+    // names) and followed by "\n"; empty for a symbol without Enum text or
+    // an unknown format.
+    CString GetChoiceList(const CString& format);
+
+    // ---------------------------------------------------------------------
+    // Value syntax checks.
+
+    // Whether `value`, typed in `format`, is acceptable for the symbol's
+    // type: 1 valid, 0 invalid. Without a type nothing is valid; an empty
+    // value always is; TEXT and BOOL input is chosen from a list and always
+    // valid. BIN and HEX input may hold only their digits, at most the
+    // type's width (types without a width have no limit). DEZ input must be
+    // one decimal number of the type (32-bit limits for the 64-bit types;
+    // BOOL and the non-numeric types are never entered in decimal). In any
+    // other format a TIME value must be a duration T#...d...h...m...s...ms
+    // of at most 49d17h2m47s295ms that the host's date/time checker accepts
+    // as well; DATE, TOD and DT values must satisfy the checker; a STRING
+    // value must not be longer than the maximum length `server` reports for
+    // the symbol. A checker or server that cannot answer lets the value
+    // pass; `server` may be null.
+    int CheckValueSyntax(const CString& value, const CString& format,
+                         IEKMSymboldatenserver* server);
+
+protected:
+    // Whether `format` occurs in the list of GetStatusformats, as a plain
+    // substring: the empty format and a part of a name count as offered.
+    bool IsValidStatusFormat(const CString& format) const;
+    // Asks the host's type information component (created for this call and
+    // released before it returns) whether `value` is a date or time
+    // literal; true as well when there is no such component.
+    bool isValidDateTime(CString value);
+    // Whether `value` is a duration literal within 32-bit milliseconds (the
+    // rules are with the implementation).
+    bool isValidTime(CString value);
+
+public:
+    // ---------------------------------------------------------------------
+    // XML form of symbols.
+    //
+    // A flat fragment of 8-bit text in the ANSI code page, with no
+    // declaration, root element, line breaks or indentation: one "Symbol"
+    // element per record, holding one child element per non-empty attribute
+    // in this order: BasisESName, StrukturierterName, GridName, Bezeichnung,
+    // Typ, UserKommentar, Anfangswert, Klasse, IOAdresse, Einheit,
+    // Steuerwert, Statusformat, Statuswert, ObjektReferenz, ObjektID, TypID,
+    // Expanded, InOutTyp, Defaultwert, TypName, Beobachten_JaNein,
+    // Steuern_JaNein, Laenge, Vater, sichtbar, enum (the Enum text).
+    //
+    // Values are written byte for byte, except that "&" and "<" become
+    // "&amp;" and "&lt;", and the ">" of a "]]>" becomes "&gt;"; the user
+    // comment is written in CDATA, a "]]>" inside it split across two
+    // sections. An XML parser told the code page reads every value back
+    // exactly, with two exceptions: bytes that XML 1.0 cannot carry (zero,
+    // the control characters other than tab, line feed and carriage return,
+    // and bytes the code page leaves undefined) are written as they are and
+    // make the fragment unreadable; and the parser's line-end handling reads
+    // a carriage return, or one followed by a line feed, as a line feed.
+
+    // Appends the element `name` holding `value`, in CDATA when `cdata`;
+    // nothing when `value` is empty.
+    static void Encode(const CString& name, const CString& value, CString& out, bool cdata);
+    // Replaces `xml` with the elements of all records of `resultString`, each
+    // record read into a fresh symbol. When the text cannot be allocated, the
+    // failure is reported and `xml` is left empty.
+    static void XMLEncode(CString& resultString, CString& xml);
+    // Sets the attribute whose element is named `name` (compared exactly) to
+    // `value` converted to the ANSI code page, as plain text: nothing is
+    // derived from it (no enumeration map, visibility number, type or address
+    // handling). Any other name, and a null name, changes nothing; a null
+    // value is the empty text.
+    void SetXMLElem(const unsigned short* name, const unsigned short* value);
+    void SetXMLElem(const char16_t* name, const char16_t* value);
+
+private:
+    // One element of the XML form: its name, the attribute it carries, and
+    // whether the value is wrapped in CDATA.
+    struct XmlElement {
+        const char* name;
+        CString CSymbol::*member;
+        bool cdata;
+    };
+    // The elements in the order they are written.
+    static const XmlElement kXmlElements[26];
+
 protected:
     // The part of `name` after its last "."; `name` when it has none.
     CString MakeGridName(CString name);

@@ -44,3 +44,31 @@ protected:
     ~ITypeInfoComponent() = default;
 };
 WINPLAT_DECLARE_INTERFACE(ITypeInfoComponent, IUnknown, IID_ITypeInfoComponent);
+
+// {3A33B94E-6C74-4603-BBCA-FAFF6A1ADB01}
+inline constexpr IID IID_ITypeInfoDateTime =
+    winplat::GuidLiteral("{3A33B94E-6C74-4603-BBCA-FAFF6A1ADB01}");
+
+// The class context the library creates the component with for a date/time
+// check: in-process or as a local server.
+inline constexpr DWORD TYPEINFO_DATETIME_CLSCTX = CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER;
+
+// The date/time checker's interface of the type information component.
+struct ITypeInfoDateTime : IUnknown {
+    virtual HRESULT Reserved3() = 0;
+    virtual HRESULT Reserved4() = 0;
+    virtual HRESULT Reserved5() = 0;
+    // Slot 6: whether `text` is a valid literal of a date or time type.
+    // `typeName` (null or empty: not given) and `typeSpec` (an ESTypeSpec
+    // code; ES_ANY for any date or time type) say which kinds of literal are
+    // wanted; the component documents what it accepts for them. `*result`
+    // is 0 for a valid literal; any other value rejects it. The library
+    // passes an empty `typeName` and ES_ANY, and relies only on this: a
+    // successful call with `*result` 0 means valid.
+    virtual HRESULT CheckDateTime(const char* typeName, const char* text, LONG typeSpec,
+                                  LONG* result) = 0;
+
+protected:
+    ~ITypeInfoDateTime() = default;
+};
+WINPLAT_DECLARE_INTERFACE(ITypeInfoDateTime, IUnknown, IID_ITypeInfoDateTime);

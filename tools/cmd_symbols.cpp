@@ -23,7 +23,7 @@ namespace {
 constexpr const char* kName = "symbols";
 
 constexpr const char* kUsage =
-    "usage: ridorezo symbols [--lang de|en] [--result] [--output OUT] FILE\n"
+    "usage: ridorezo symbols [--lang de|en] [--result | --xml] [--output OUT] FILE\n"
     "\n"
     "Reads a symbol list in the result-string format, the text in which the\n"
     "symbol data server and the engineering tool exchange symbols, and prints\n"
@@ -42,6 +42,11 @@ constexpr const char* kUsage =
     "  --result      write the list back as a result string instead of the\n"
     "                grid, in the encoding of the input; records written by\n"
     "                the library come back byte for byte\n"
+    "  --xml         write the list as the library's XML fragment instead of\n"
+    "                the grid: one Symbol element per record, no declaration,\n"
+    "                no root element, no line breaks (one line feed ends the\n"
+    "                output). Written in UTF-8 like the grid, the encoding an\n"
+    "                XML parser assumes when no declaration names one\n"
     "  --output OUT  write to OUT instead of standard output\n"
     "\n"
     "A record is 32 attribute texts, each followed by the byte 0x0B (or ';'\n"
@@ -269,6 +274,7 @@ int Run(const std::vector<std::string>& args) {
     std::optional<std::string> output;
     ridorezo::HostLanguage language = ridorezo::HostLanguage::German;
     bool asResult = false;
+    bool asXml = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
@@ -277,6 +283,8 @@ int Run(const std::vector<std::string>& args) {
         }
         if (a == "--result") {
             asResult = true;
+        } else if (a == "--xml") {
+            asXml = true;
         } else if (a == "--lang" || a == "--output") {
             if (i + 1 >= args.size())
                 return Usage(a + " needs a value");
@@ -299,6 +307,8 @@ int Run(const std::vector<std::string>& args) {
     }
     if (!file)
         return Usage("no FILE given");
+    if (asResult && asXml)
+        return Usage("--result and --xml exclude each other");
 
     auto bytes = ReadWholeFile(*file);
     if (!bytes)
@@ -319,6 +329,11 @@ int Run(const std::vector<std::string>& args) {
         for (CSymbol& s : list)
             s.Add(result);
         text = Encode(result.str(), input);
+    } else if (asXml) {
+        CString resultString(input.text);
+        CString xml;
+        CSymbol::XMLEncode(resultString, xml);
+        text = winplat::AnsiToUtf8(xml.view()) + "\n";
     } else {
         std::ostringstream grid;
         PrintGrid(grid, list, language == ridorezo::HostLanguage::German);

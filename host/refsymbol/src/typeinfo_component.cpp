@@ -1,6 +1,8 @@
 // The reference type information component and its registration.
 #include "refsymbol/TypeInfoComponent.h"
 
+#include "refsymbol/IecDateTime.h"
+
 #include "winplat/com.h"
 
 #include <atomic>
@@ -32,7 +34,34 @@ bool FindUserTypeSize(const GUID& type, LONG& size) {
     return false;
 }
 
-class TypeInfoComponent final : public winplat::ComObject<ITypeInfoComponent> {
+// The kinds of literal a type code asks for: ES_ANY all four, a date or
+// time type its own; None for any other code.
+bool KindsOfTypeSpec(LONG typeSpec, bool kinds[5]) {
+    for (int i = 0; i < 5; ++i)
+        kinds[i] = false;
+    switch (typeSpec) {
+    case ES_ANY:
+        for (int i = 1; i < 5; ++i)
+            kinds[i] = true;
+        return true;
+    case ES_TIME:
+        kinds[static_cast<int>(IecLiteralKind::Duration)] = true;
+        return true;
+    case ES_DATE:
+        kinds[static_cast<int>(IecLiteralKind::Date)] = true;
+        return true;
+    case ES_TOD:
+        kinds[static_cast<int>(IecLiteralKind::TimeOfDay)] = true;
+        return true;
+    case ES_DT:
+        kinds[static_cast<int>(IecLiteralKind::DateAndTime)] = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
+class TypeInfoComponent final : public winplat::ComObject<ITypeInfoComponent, ITypeInfoDateTime> {
 public:
     TypeInfoComponent() {
         g_created.fetch_add(1);
@@ -62,6 +91,29 @@ public:
             return S_OK;
         }
         *size = found;
+        return S_OK;
+    }
+
+    HRESULT CheckDateTime(const char* typeName, const char* text, LONG typeSpec,
+                          LONG* result) override {
+        if (!text || !result)
+            return E_POINTER;
+        *result = IECLIT_SYNTAX;
+        bool wanted[5];
+        if (!KindsOfTypeSpec(typeSpec, wanted))
+            return E_INVALIDARG;
+        if (typeName && *typeName) {
+            const IecLiteralKind named = IecKindOfTypeName(typeName);
+            if (named == IecLiteralKind::None || !wanted[static_cast<int>(named)])
+                return E_INVALIDARG; // an unknown name, or one the code contradicts
+            for (int i = 0; i < 5; ++i)
+                wanted[i] = i == static_cast<int>(named);
+        }
+        const IecLiteralCheck check = CheckIecLiteral(text);
+        if (check.verdict != IECLIT_VALID)
+            *result = check.verdict;
+        else
+            *result = wanted[static_cast<int>(check.kind)] ? IECLIT_VALID : IECLIT_KIND;
         return S_OK;
     }
 

@@ -18,6 +18,24 @@
 // size: the call reports status 1. A non-null type GUID names a user type,
 // whose size the host sets with SetUserTypeSize; an unknown one reports
 // status 1 as well.
+//
+// The same component answers the date/time checker's interface
+// (ITypeInfoDateTime, slot 6 CheckDateTime): the text must be one valid
+// IEC 61131-3 literal of a duration, a date, a time of day or a date and
+// time, by the rules in refsymbol/IecDateTime.h. The two other arguments
+// narrow the kinds of literal accepted:
+//   typeName  null or empty: no narrowing. Otherwise a type keyword (TIME,
+//             DATE, TIME_OF_DAY or TOD, DATE_AND_TIME or DT, any case): only
+//             that kind. Any other name is an invalid argument.
+//   typeSpec  an ESTypeSpec code: ES_ANY (30) any of the four kinds; ES_TIME,
+//             ES_DATE, ES_TOD, ES_DT only that kind. Any other code is an
+//             invalid argument, and so is a name of another kind than the
+//             code allows.
+// The symbol model passes an empty name and 30: any of the four kinds. The
+// result is IECLIT_VALID (0), IECLIT_SYNTAX, IECLIT_RANGE, or IECLIT_KIND for
+// a valid literal of a kind not asked for; the call fails (E_POINTER,
+// E_INVALIDARG) only for missing or contradictory arguments, and then leaves
+// the result at IECLIT_SYNTAX when it can be written.
 #pragma once
 
 #include "ESTypes.h"
