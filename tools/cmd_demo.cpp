@@ -2,7 +2,12 @@
 // own settings store and trace library.
 #include "command.h"
 
+#include "host_texts.h"
+
+#include "CSymbol.h"
 #include "cEKMRESULT.h"
+#include "refsymbol/ReferenceSymbolServer.h"
+#include "refsymbol/TypeInfoComponent.h"
 #include "winplat/codepage.h"
 #include "zxtl/zxtoolax6.h"
 
@@ -10,7 +15,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -100,6 +107,152 @@ std::string DefaultSample() {
     return {};
 }
 
+std::string Utf8(const CString& ansi) {
+    return winplat::AnsiToUtf8(ansi.view());
+}
+
+// "a\nb\n" as "a, b".
+std::string ListText(const CString& list) {
+    std::string out;
+    std::istringstream in(Utf8(list));
+    std::string line;
+    while (std::getline(in, line))
+        out += (out.empty() ? "" : ", ") + line;
+    return out.empty() ? "-" : out;
+}
+
+std::string Padded(const std::string& utf8, std::size_t width) {
+    std::size_t chars = 0;
+    for (unsigned char c : utf8)
+        chars += (c & 0xC0) != 0x80;
+    return utf8 + std::string(chars < width ? width - chars : 1, ' ');
+}
+
+const CSymbol* Find(const CArray<CSymbol, CSymbol&>& list, const char* name) {
+    for (const auto& s : list)
+        if (s.Get_BasisESName() == name)
+            return &s;
+    return nullptr;
+}
+
+// One typed value of the walk: which symbol, in which format, what the user
+// typed, and why the check must come out as it does.
+struct TypedValue {
+    const char* symbol;
+    const CString* format; // one of CSymbol's status-format texts; null: none
+    const char* input;
+    const char* reason;
+};
+
+// The road of one typical request of a symbol grid: read the list, show each
+// value in its status format, check what the user types, convert the
+// accepted text to decimal, and turn the list into XML.
+bool RequestRoad(const std::string& sample) {
+    Heading("a symbol grid observes and writes values");
+    std::ifstream file(sample, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) {
+        std::cout << "cannot read " << sample << "\n";
+        return false;
+    }
+    CArray<CSymbol, CSymbol&> list;
+    CSymbol::FillSymbolList_FromResultString(CString(bytes), list);
+    std::cout << "1. read " << list.GetSize() << " symbols from the result string\n\n";
+
+    std::cout << "2. values in the symbol's status format, and the formats it offers\n";
+    std::cout << "   " << Padded("Name", 18) << Padded("Typ", 9) << Padded("Format", 13)
+              << Padded("Wert", 34) << "Formate\n";
+    for (auto& s : list) {
+        if (!s.IsSimpleType() || s.Get_Wert().IsEmpty() || s.IsChild())
+            continue;
+        CString format = s.Get_Statusformat();
+        if (format.IsEmpty())
+            format = s.GetDefaultStatusformat();
+        std::cout << "   " << Padded(Utf8(s.Get_GridName()), 18) << Padded(Utf8(s.Get_Typ()), 9)
+                  << Padded(format.IsEmpty() ? "-" : Utf8(format), 13)
+                  << Padded(Utf8(s.GetFormatedValue(s.Get_Wert(), format)), 34)
+                  << ListText(s.GetStatusformats()) << "\n";
+    }
+
+    // The host's components: the date/time checker and a symbol data
+    // server that knows the maximum length of the message text.
+    DWORD cookie = 0;
+    const HRESULT registered = refsymbol::RegisterTypeInfoComponent(&cookie);
+    auto server = winplat::MakeComObject<refsymbol::ReferenceSymbolServer>();
+    const CSymbol* text = Find(list, "sMeldetext");
+    VARIANT key;
+    VariantInit(&key);
+    key.vt = VT_I4;
+    key.lVal = 1;
+    CSymbol keyed(&key);
+    if (text) {
+        keyed.SetObjectID(text->Get_ObjektID());
+        keyed.Set_BasisESName(text->Get_BasisESName());
+        keyed.Set_Typ(text->Get_Typ());
+        refsymbol::ServerSymbol known;
+        known.objectId = winplat::ParseGuid(text->Get_ObjektID().view()).value_or(GUID_NULL);
+        known.key = 1;
+        known.maxStringLength = 20;
+        server->AddSymbol(std::move(known));
+    }
+
+    const TypedValue typed[] = {
+        {"bySchrittNr", &CSymbol::COMBOBOX_STATUSFORMAT_DEZ, "255", "within BYTE 0..255"},
+        {"bySchrittNr", &CSymbol::COMBOBOX_STATUSFORMAT_DEZ, "256", "above BYTE 0..255"},
+        {"siKorrektur", &CSymbol::COMBOBOX_STATUSFORMAT_DEZ, "-129", "below SINT -128..127"},
+        {"wStatusWort", &CSymbol::COMBOBOX_STATUSFORMAT_HEX, "8001", "four hexadecimal digits"},
+        {"wStatusWort", &CSymbol::COMBOBOX_STATUSFORMAT_HEX, "1g", "g is no hexadecimal digit"},
+        {"wStatusWort", &CSymbol::COMBOBOX_STATUSFORMAT_HEX, "18001", "five digits for 16 bits"},
+        {"iDrehzahlSoll", &CSymbol::COMBOBOX_STATUSFORMAT_BIN, "1111101000", "binary digits"},
+        {"tNachlauf", nullptr, "T#1h_30m", "a duration"},
+        {"tNachlauf", nullptr, "T#90x", "x is no unit of a duration"},
+        {"dInbetriebnahme", nullptr, "D#2024-02-29", "2024 is a leap year"},
+        {"dInbetriebnahme", nullptr, "D#2023-02-29", "2023 is no leap year"},
+        {"todSchichtbeginn", nullptr, "TOD#24:00:00", "a day ends before 24:00"},
+        {"sMeldetext", nullptr, "Anlage steht", "12 characters, the server allows 20"},
+        {"sMeldetext", nullptr, "Anlage steht seit gestern", "25 characters, too long"},
+    };
+    std::cout << "\n3. values typed by the user, checked for the symbol's type\n";
+    bool ok = true;
+    const TypedValue* accepted = nullptr;
+    for (const auto& t : typed) {
+        const CSymbol* found =
+            std::string_view(t.symbol) == "sMeldetext" ? &keyed : Find(list, t.symbol);
+        if (!found) {
+            std::cout << "   " << t.symbol << " is not in the list\n";
+            ok = false;
+            continue;
+        }
+        CSymbol symbol = *found;
+        const CString format = t.format ? *t.format : CString();
+        int valid = symbol.CheckValueSyntax(t.input, format, server.Get());
+        std::cout << "   " << Padded(t.symbol, 18)
+                  << Padded(format.IsEmpty() ? "-" : Utf8(format), 13) << Padded(t.input, 28)
+                  << Padded(valid ? "accepted" : "rejected", 10) << t.reason << "\n";
+        if (valid && t.format == &CSymbol::COMBOBOX_STATUSFORMAT_HEX && !accepted)
+            accepted = &t;
+    }
+    if (SUCCEEDED(registered))
+        refsymbol::RevokeTypeInfoComponent(cookie);
+
+    if (accepted) {
+        CSymbol symbol = *Find(list, accepted->symbol);
+        std::cout << "\n4. the accepted " << Utf8(*accepted->format) << " text " << accepted->input
+                  << " of " << accepted->symbol << " in decimal, as the host writes it: "
+                  << Utf8(symbol.GetDecimalValue(accepted->input, *accepted->format)) << "\n";
+    }
+
+    std::cout << "\n5. the structure stAntrieb and its members as XML\n";
+    CString records;
+    for (auto& s : list)
+        if (s.Get_BasisESName() == "stAntrieb" || s.Get_Vater() == "stAntrieb")
+            s.Add(records);
+    CString xml;
+    CSymbol::XMLEncode(records, xml);
+    std::cout << Utf8(xml) << "\n(ridorezo symbols --xml FILE prints the whole list)\n";
+    return ok;
+}
+
 // Runs another command of the tool, as a user would type it.
 int RunCommand(const std::string& name, const std::vector<std::string>& args) {
     for (const auto& c : ridorezo::Commands())
@@ -134,6 +287,10 @@ int Run(const std::vector<std::string>& args) {
     bool ok = SettingsRoundTrip();
     TraceReport();
     ok = SymbolGrid(sample) && ok;
+    if (!sample.empty()) {
+        ridorezo::SetHostTexts(ridorezo::HostLanguage::German);
+        ok = RequestRoad(sample) && ok;
+    }
     return ok ? 0 : 1;
 }
 
@@ -142,6 +299,8 @@ int Run(const std::vector<std::string>& args) {
 RIDOREZO_COMMAND(kName, "a short tour of the library on this machine",
                  "usage: ridorezo demo [--sample FILE]\n\n"
                  "Writes and reads back settings, reports a failing step to the trace\n"
-                 "library, and shows a symbol list (result string) as a grid: FILE, or\n"
-                 "the sample list that comes with the tool.\n",
+                 "library, shows a symbol list (result string) as a grid (FILE, or the\n"
+                 "sample list that comes with the tool), and walks one request of a\n"
+                 "symbol grid: values in their status formats, typed values checked,\n"
+                 "an accepted one converted to decimal, the XML form.\n",
                  Run);
