@@ -299,6 +299,16 @@ TEST(HGlobalStream, CopyToAdvancesTheSource) {
     EXPECT_EQ(std::string("3456789"), ReadAll(target.Get()));
     EXPECT_EQ(STG_E_INVALIDPOINTER, source->CopyTo(nullptr, Size(1), nullptr, nullptr));
 
+    // At the end of the source nothing is left: an empty copy that succeeds.
+    read = Size(99);
+    written = Size(99);
+    EXPECT_EQ(S_OK, source->CopyTo(target.Get(), Size(5), &read, &written));
+    EXPECT_EQ(0u, read.QuadPart);
+    EXPECT_EQ(0u, written.QuadPart);
+    auto empty = NewStream();
+    EXPECT_EQ(S_OK, empty->CopyTo(target.Get(), Size(5), nullptr, nullptr));
+    EXPECT_EQ(std::string("3456789"), ReadAll(target.Get()));
+
     // Into a clone of itself: the same block, no deadlock.
     ComPtr<IStream> clone;
     source->Clone(&clone);

@@ -131,6 +131,10 @@ public:
         }
         if (bytesRead)
             bytesRead->QuadPart = buffer.size();
+        // Nothing left to copy is a complete copy: an empty buffer has no
+        // address, and the target would refuse a null one.
+        if (buffer.empty())
+            return S_OK;
         ULONG written = 0;
         // Streams are below 4 GiB, so one write carries everything.
         HRESULT hr = target->Write(buffer.data(), static_cast<ULONG>(buffer.size()), &written);

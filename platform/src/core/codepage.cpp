@@ -23,10 +23,16 @@ std::string ReadAcpName() {
     if (!env || !*env)
         return "CP1252";
     std::string name(env);
-    // Accept the original's numbers as well as iconv names.
-    if (name == "1252")
+    std::string lower(name);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    // Accept the original's numbers as well as iconv names. Every spelling
+    // of Windows-1252 becomes "CP1252": the conversions keep its five
+    // undefined bytes only when they know the code page is that one.
+    if (lower == "1252" || lower == "cp1252" || lower == "windows-1252" || lower == "ms-ansi")
         return "CP1252";
-    if (name == "65001" || name == "utf8" || name == "utf-8")
+    if (lower == "65001" || lower == "utf8" || lower == "utf-8")
         return "UTF-8";
     if (name.find_first_not_of("0123456789") == std::string::npos)
         return "CP" + name;
