@@ -2,6 +2,8 @@
 // program of their own.
 #include "command.h"
 
+#include "winplat/oleauto.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -17,6 +19,12 @@ namespace {
 std::vector<Command>& Table() {
     static std::vector<Command> table;
     return table;
+}
+
+std::string HexCode(std::uint32_t code) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", code);
+    return text;
 }
 
 void PrintHelp(std::ostream& out) {
@@ -78,7 +86,10 @@ int main(int argc, char** argv) {
         if (c.name != first)
             continue;
         std::vector<std::string> rest(args.begin() + 1, args.end());
-        if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
+        // "ridorezo CMD --help" and "ridorezo CMD SUB --help"; elsewhere
+        // "--help" may be the value of an option.
+        if ((rest.size() >= 1 && rest[0] == "--help") ||
+            (rest.size() == 2 && rest[1] == "--help")) {
             std::cout << c.usage;
             return 0;
         }
@@ -86,6 +97,10 @@ int main(int argc, char** argv) {
             return c.run(rest);
         } catch (const std::exception& e) {
             return Failure(first, e.what());
+        } catch (const _com_error& e) {
+            return Failure(first, "COM error " + HexCode(static_cast<std::uint32_t>(e.Error())));
+        } catch (...) {
+            return Failure(first, "unexpected error");
         }
     }
     std::cerr << "ridorezo: unknown command '" << first << "'\n\n";
