@@ -33,6 +33,19 @@ TEST(CArray, GrowInsertRemove) {
     EXPECT_THROW(a.GetAt(0), std::out_of_range);
 }
 
+TEST(CArray, GrowingWithItsOwnElement) {
+    // The value passed may be an element of the array itself; growing must
+    // not read it after the elements moved.
+    CArray<CString, CString&> a;
+    CString big(std::string(100, 'x'));
+    a.Add(big);
+    a.SetAtGrow(1000, a[0]);
+    EXPECT_EQ(a[1000], CString(std::string(100, 'x')));
+    a.InsertAt(2000, a[1000], 3);
+    EXPECT_EQ(a.GetSize(), 2003);
+    EXPECT_EQ(a[2002], CString(std::string(100, 'x')));
+}
+
 TEST(CMap, LookupAndIteration) {
     CMap<long, long, CString, CString&> m;
     CString b("b");

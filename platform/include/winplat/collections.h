@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 // An opaque iteration position; null means "no more elements".
@@ -42,9 +43,10 @@ public:
     void SetAtGrow(INT_PTR i, ARG_TYPE v) {
         if (i < 0)
             return;
+        TYPE value(v); // `v` may be an element of this array, which may move
         if (static_cast<std::size_t>(i) >= items_.size())
             items_.resize(static_cast<std::size_t>(i) + 1);
-        items_[static_cast<std::size_t>(i)] = v;
+        items_[static_cast<std::size_t>(i)] = std::move(value);
     }
     TYPE* GetData() { return items_.data(); }
     const TYPE* GetData() const { return items_.data(); }
@@ -65,9 +67,10 @@ public:
     void InsertAt(INT_PTR i, ARG_TYPE v, INT_PTR count = 1) {
         if (i < 0 || count <= 0)
             return;
+        TYPE value(v); // `v` may be an element of this array, which may move
         if (static_cast<std::size_t>(i) > items_.size())
             items_.resize(static_cast<std::size_t>(i));
-        items_.insert(items_.begin() + i, static_cast<std::size_t>(count), v);
+        items_.insert(items_.begin() + i, static_cast<std::size_t>(count), value);
     }
     void RemoveAt(INT_PTR i, INT_PTR count = 1) {
         if (i < 0 || count <= 0 || static_cast<std::size_t>(i) >= items_.size())
