@@ -4,41 +4,26 @@
 #include "xml_support.h"
 
 #include "host_texts.h"
+#include "run_tool.h"
 #include "test_tmp.h"
 
 #include "winplat/codepage.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode = -1; // -1: ended by a signal
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
+using rztest::Outcome;
+using rztest::ReadFile;
+using rztest::WriteFile;
 
 const std::string kSampleDir = RIDOREZO6_SAMPLES_DIR;
 const std::string kAnsiSample = kSampleDir + "/anlage_cp1252.txt";
@@ -54,29 +39,7 @@ protected:
     Outcome Run(const std::vector<std::string>& args) {
         std::vector<std::string> words = {RIDOREZO_TOOL, "symbols"};
         words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& w : words)
-            argv.push_back(w.data());
-        argv.push_back(nullptr);
-        const fs::path out = dir_ / "stdout.bin";
-        const fs::path err = dir_ / "stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        pid_t pid = 0;
-        Outcome outcome;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        outcome.out = ReadFile(out);
-        outcome.err = ReadFile(err);
-        return outcome;
+        return rztest::RunProgram(std::move(words), dir_);
     }
 
     // The library's fragment of a file's 8-bit text, as the tool prints it.
