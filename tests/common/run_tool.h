@@ -2,6 +2,8 @@
 // command-line tool: its standard output and error are caught in files.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -31,26 +33,34 @@ inline void WriteFile(const std::filesystem::path& file, const std::string& byte
 }
 
 // Runs `words[0]` with the other words as its arguments, in the caller's
-// environment; `dir` receives the files of its output.
-inline Outcome RunProgram(std::vector<std::string> words, const std::filesystem::path& dir) {
+// environment, with `input` as its standard input; `dir` receives the files
+// of its input and output. A program that cannot be started fails the test.
+inline Outcome RunProgram(std::vector<std::string> words, const std::filesystem::path& dir,
+                          const std::string& input = "") {
     std::vector<char*> argv;
     for (auto& w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);
+    const auto in = dir / "stdin.bin";
     const auto out = dir / "stdout.bin";
     const auto err = dir / "stderr.txt";
+    WriteFile(in, input);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     Outcome outcome;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        ADD_FAILURE() << "cannot run " << words[0];
+        return outcome;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     outcome.out = ReadFile(out);
     outcome.err = ReadFile(err);
     return outcome;

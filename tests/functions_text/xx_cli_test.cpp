@@ -1,4 +1,5 @@
 // `ridorezo xx` and `ridorezo uuid`, run as the program a user runs.
+#include "run_tool.h"
 #include "test_tmp.h"
 #include "wFunctionsXX.h"
 
@@ -6,37 +7,19 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& file, const std::string& content) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << content;
-}
+using rztest::Outcome;
+using rztest::ReadFile;
+using rztest::WriteFile;
 
 std::string RandomBytes(std::size_t n, unsigned seed) {
     std::mt19937 rng(seed);
@@ -52,36 +35,7 @@ protected:
 
     // Runs `program args...` with standard input from `input`.
     Outcome Spawn(const std::vector<std::string>& words, const std::string& input) {
-        const fs::path in = dir_ / "stdin.bin";
-        const fs::path out = dir_ / "stdout.bin";
-        const fs::path err = dir_ / "stderr.txt";
-        WriteFile(in, input);
-        std::vector<std::string> copy = words;
-        std::vector<char*> argv;
-        for (auto& w : copy)
-            argv.push_back(w.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        pid_t pid = 0;
-        Outcome outcome;
-        const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot run " << words[0];
-            return outcome;
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = ReadFile(out);
-        outcome.err = ReadFile(err);
-        return outcome;
+        return rztest::RunProgram(words, dir_, input);
     }
 
     Outcome Run(const std::vector<std::string>& args, const std::string& input = "") {
