@@ -4,6 +4,7 @@
 // registered, as a host would have it; strings against the reference
 // symbol data server).
 #include "CSymbol.h"
+#include "host_texts.h"
 #include "refsymbol/ReferenceSymbolServer.h"
 #include "refsymbol/TypeInfoComponent.h"
 
@@ -20,34 +21,7 @@ const GUID kObject = winplat::GuidLiteral("{5B0C2F4E-1A7D-4E3B-9C61-2D8F0A4B7E19
 constexpr const char* kObjectText = "{5B0C2F4E-1A7D-4E3B-9C61-2D8F0A4B7E19}";
 
 void SetTexts() {
-    CSymbol::Set_SYMBOLTYP_VOIDTYPE("VOID");
-    CSymbol::Set_SYMBOLTYP_BOOL("BOOL");
-    CSymbol::Set_SYMBOLTYP_BYTE("BYTE");
-    CSymbol::Set_SYMBOLTYP_WORD("WORD");
-    CSymbol::Set_SYMBOLTYP_DWORD("DWORD");
-    CSymbol::Set_SYMBOLTYP_LWORD("LWORD");
-    CSymbol::Set_SYMBOLTYP_SHORTINT("SINT");
-    CSymbol::Set_SYMBOLTYP_INT("INT");
-    CSymbol::Set_SYMBOLTYP_DOUBLEINT("DINT");
-    CSymbol::Set_SYMBOLTYP_LONGINT("LINT");
-    CSymbol::Set_SYMBOLTYP_USHORTINT("USINT");
-    CSymbol::Set_SYMBOLTYP_UINT("UINT");
-    CSymbol::Set_SYMBOLTYP_UDOUBLEINT("UDINT");
-    CSymbol::Set_SYMBOLTYP_ULONGINT("ULINT");
-    CSymbol::Set_SYMBOLTYP_REAL("REAL");
-    CSymbol::Set_SYMBOLTYP_LREAL("LREAL");
-    CSymbol::Set_SYMBOLTYP_TIME("TIME");
-    CSymbol::Set_SYMBOLTYP_DATE("DATE");
-    CSymbol::Set_SYMBOLTYP_TOD("TOD");
-    CSymbol::Set_SYMBOLTYP_DT("DT");
-    CSymbol::Set_SYMBOLTYP_STRING("STRING");
-    CSymbol::Set_COMBOBOX_BOOL_JA("JA");
-    CSymbol::Set_COMBOBOX_BOOL_NEIN("NEIN");
-    CSymbol::Set_COMBOBOX_STATUSFORMAT_BIN("Bin\xe4r");
-    CSymbol::Set_COMBOBOX_STATUSFORMAT_DEZ("Dezimal");
-    CSymbol::Set_COMBOBOX_STATUSFORMAT_HEX("Hexadezimal");
-    CSymbol::Set_COMBOBOX_STATUSFORMAT_TEXT("Text");
-    CSymbol::Set_COMBOBOX_STATUSFORMAT_BOOL("Boolesch");
+    ridorezo::SetHostTexts(ridorezo::HostLanguage::German);
 }
 
 // A symbol of a type with an enumeration of 16 values, read from its record

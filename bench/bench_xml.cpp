@@ -3,6 +3,7 @@
 // grow linearly with the number of symbols, as the complexity fit at the end
 // of each family shows.
 #include "CSymbol.h"
+#include "host_texts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,11 +12,7 @@
 namespace {
 
 void SetTexts() {
-    CSymbol::Set_SYMBOLTYP_BOOL("BOOL");
-    CSymbol::Set_SYMBOLTYP_INT("INT");
-    CSymbol::Set_SYMBOLTYP_REAL("REAL");
-    CSymbol::Set_COMBOBOX_BOOL_JA("JA");
-    CSymbol::Set_COMBOBOX_BOOL_NEIN("NEIN");
+    ridorezo::SetHostTexts(ridorezo::HostLanguage::German);
 }
 
 // A list of `count` symbols as a host would hold it: members of structures
